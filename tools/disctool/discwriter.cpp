@@ -1,0 +1,1 @@
+#include "discwriter.h"
